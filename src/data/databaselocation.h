@@ -1,5 +1,7 @@
 #pragma once
 
+#include <TORVAProbationParties/torvaprobationparties_export.h>
+
 #include <QString>
 
 namespace Torva {
@@ -9,7 +11,7 @@ namespace Torva {
 //   sqlite:/path/to/folder
 //   postgresql://user[:password]@host[:port]/database
 //   odbc:DSN=name;UID=user;PWD=secret
-class DatabaseLocation
+class TORVA_EXPORT DatabaseLocation
 {
 public:
     enum class Engine { Sqlite, Postgres, Odbc };
