@@ -6,18 +6,19 @@
 
 namespace Torva {
 
-// Where the data lives: an embedded SQLite folder, a PostgreSQL server or an
-// ODBC data source. Written as one text:
-//   sqlite:/path/to/folder
-//   postgresql://user[:password]@host[:port]/database
-//   odbc:DSN=name;UID=user;PWD=secret
+/// Where the data lives: an embedded SQLite folder, a PostgreSQL server or an
+/// ODBC data source. Written as one text:
+///
+///     sqlite:/path/to/folder
+///     postgresql://user[:password]@host[:port]/database
+///     odbc:DSN=name;UID=user;PWD=secret
 class TORVA_EXPORT DatabaseLocation
 {
 public:
     enum class Engine { Sqlite, Postgres, Odbc };
 
-    // Throws DataAccessError(ConfigurationError) naming the text and what is wrong with it.
-    // origin says where the text came from ("TORVA_DATABASE", "the host") for the message.
+    /// Throws DataAccessError(ConfigurationError) naming the text and what is wrong with it.
+    /// origin says where the text came from ("TORVA_DATABASE", "the host") for the message.
     static DatabaseLocation parse(const QString &text, const QString &origin = QString());
     static DatabaseLocation sqliteFolder(const QString &folder);
 
@@ -30,9 +31,9 @@ public:
     QString databaseName() const { return m_databaseName; }
     QString odbcConnectString() const { return m_odbc; } // ODBC
 
-    // The location as a text that parse() reads back; the password is left
-    // out. Folders, and servers that differ in more than the password, never
-    // show the same text (the idle row-lock connections are kept under it).
+    /// The location as a text that parse() reads back; the password is left
+    /// out. Folders, and servers that differ in more than the password, never
+    /// show the same text (the idle row-lock connections are kept under it).
     QString toDisplayString() const;
     QString engineName() const;
 
